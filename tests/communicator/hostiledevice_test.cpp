@@ -159,6 +159,8 @@ TEST(HostileDeviceTest, HostStaysSmallAndTimelyAndRecovers) {
       {"query in the device URL", kOk, kOk, "http://DEVICE/?x=1", Condition::none,
        R"(--device "http://DEVICE/?x=1" has a query: give http or https, a host, an optional port and path prefix)"
        " | logins 0"},
+      {"empty device URL", kOk, kOk, "", Condition::none,
+       R"(--device "" is empty: give http or https, a host, an optional port and path prefix | logins 0)"},
       {"nobody listening", kOk, kOk, "http://op:secret@127.0.0.1:1", Condition::none,
        " | the device at http://127.0.0.1:1 did not answer (refused) | no answer | logins 0"},
   };
