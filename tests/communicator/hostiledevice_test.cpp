@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -12,8 +13,10 @@
 #include <cstring>
 #include <new>
 
+#include "communicator/devicesettings.h"
+#include "layercutout/httplogin.h"
+#include "proto/constants.h"
 #include "scripteddevice.h"
-#include "simulatedevice.h"
 #include "tools/clierror.h"
 #include "tools/devicetarget.h"
 
@@ -32,6 +35,9 @@ thread_local std::size_t starveFrom = SIZE_MAX;  // allocations this large fail 
 
 namespace {
 
+namespace Constants = LCD::Proto::Constants;
+using nlohmann::json;
+
 constexpr long kTimeoutMs = 800;
 // Peak resident memory of a host process, in KiB; a sanitizer's shadow and
 // quarantine are several times the memory they watch.
@@ -42,25 +48,10 @@ constexpr long kPeakKiB = 64 << 10;
 #endif
 constexpr char kNoNamespace[] = "no network namespace";
 
-enum class Condition { none, eightSenders, silentNameServer, scarceMemory, newSettings };
-
-Script login(const std::string& token, std::size_t padding = 0) {
-  return reply(R"({"code":0,"data":{"token":")" + token + R"("},"pad":")" + std::string(padding, ' ') + "\"}");
-}
-const Script kOk = reply("{}");
-const Script kSilent{"", false};
-const Script kEndless{"HTTP/1.1 200 OK\r\n\r\n", true};
-const Script kUnauthorized{"HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n", false};
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
+// A cursor command with `token`, as the plug-in sends it; whether it was answered.
 bool sent(const std::string& token) {
-  return sendWithHeaders(Constants::HTTPPUTREQUEST, Constants::PUTLAYERSCUTOUTCURSOR, kCursorRequest,
-                         {{"Content-Type", Constants::CONTENTTYPE}, {"Authorization", token}})
-      .answered;
+  return sendRequest(Constants::HTTPPUTREQUEST, Constants::PUTLAYERSCUTOUTCURSOR, "{}",
+                     {{"Content-Type", Constants::CONTENTTYPE}, {"Authorization", token}}) > 0;
 }
 
 // A network of this process's own with no way out, whose name server is a
@@ -83,39 +74,32 @@ bool enterSilentNetwork() {
          bind(nameServer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
-struct Case {
-  const char* fault;
-  Script login;
-  Script command;
-  const char* url;  // DEVICE stands for the scripted device's address
-  Condition condition;
-  // The token; lcd-host's message for the command, or "answered"; the next
-  // command on the same thread (or lcd-host's refusal of the device URL); the
-  // logins the device saw.
-  const char* outcome;
-};
-
-// Every sender logs in and sends a command, then another.
-std::string play(const Case& c) {
-  if (c.condition == Condition::silentNameServer && !enterSilentNetwork()) return kNoNamespace;
-  ScriptedDevice device({{Constants::POSTLOGIN, c.login}, {Constants::PUTLAYERSCUTOUTCURSOR, c.command}});
-  std::vector<std::string> seen(c.condition == Condition::eightSenders ? 8 : 1);
+// Every sender logs in and sends a command, then another. The outcome: the
+// token; lcd-host's message for the command, or "answered"; the next command
+// on the same thread (or lcd-host's refusal of the device URL); the logins the
+// device saw. DEVICE stands for the scripted device's address.
+std::string play(const json& c) {
+  const std::string condition = c.value("condition", "");
+  if (condition == "silent name server" && !enterSilentNetwork()) return kNoNamespace;
+  ScriptedDevice device({{Constants::POSTLOGIN, c.value("login", json::object())},
+                         {Constants::PUTLAYERSCUTOUTCURSOR, c.value("command", json::object())}});
+  std::vector<std::string> seen(condition == "eight senders" ? 8 : 1);
   try {
-    const LCD::Tools::DeviceTarget target({replaced(c.url, "DEVICE", device.address()), {}, {}, kTimeoutMs});
+    const std::string url = replaced(c.value("url", "http://DEVICE"), "DEVICE", device.address());
+    const LCD::Tools::DeviceTarget target({url, {}, {}, kTimeoutMs});
     std::vector<std::thread> senders;
     for (std::string& outcome : seen) {
-      senders.emplace_back([&c, &target, &outcome] {
+      senders.emplace_back([&condition, &target, &outcome] {
         const auto start = std::chrono::steady_clock::now();
         const std::string token = HttpLogin::getInstance()->getToken();
-        starveFrom = c.condition == Condition::scarceMemory ? 256 << 10 : SIZE_MAX;
+        starveFrom = condition == "scarce memory" ? 256 << 10 : SIZE_MAX;
         outcome = token + " | " + (sent(token) ? "answered" : target.silence());
         starveFrom = SIZE_MAX;
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(2 * kTimeoutMs * 11 / 10)) {
-          outcome += " | slower than a login and a command may be";
-        }
-        if (c.condition == Condition::newSettings) {
+        const bool slow =
+            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(2 * kTimeoutMs * 11 / 10);
+        outcome += slow ? " | slower than a login and a command may be" : "";
+        if (condition == "new settings")
           LCD::Communicator::configureDevice({LCD::Communicator::deviceSettings().url, "admin", "new", kTimeoutMs});
-        }
         outcome += sent(HttpLogin::getInstance()->getToken()) ? " | answered" : " | no answer";
       });
     }
@@ -135,37 +119,8 @@ std::string play(const Case& c) {
 
 // Each case runs in a host process of its own, whose peak memory is measured.
 TEST(HostileDeviceTest, HostStaysSmallAndTimelyAndRecovers) {
-  const Case cases[] = {
-      {"healthy device, eight senders", login("tok"), kOk, "http://DEVICE", Condition::eightSenders,
-       "tok | answered | answered | logins 1"},
-      {"token refused", login("tok"), kUnauthorized, "http://DEVICE", Condition::none,
-       "tok | answered | answered | logins 2"},
-      {"settings changed", login("tok"), kOk, "http://DEVICE", Condition::newSettings,
-       "tok | answered | answered | logins 2"},
-      {"endless reply", login("tok"), kEndless, "http://op:secret@DEVICE", Condition::none,
-       "tok | the device at http://DEVICE did not answer (reply too large) | no answer | logins 1"},
-      {"login reply over its bound", login("tok", 70000), kOk, "http://DEVICE", Condition::none,
-       " | answered | answered | logins 2"},
-      {"no memory mid-reply", login("tok"), reply(std::string(1 << 20, ' ')), "http://DEVICE", Condition::scarceMemory,
-       "tok | the device at http://DEVICE did not answer (out of memory) | answered | logins 1"},
-      {"silent name server", kOk, kOk, "http://device.invalid", Condition::silentNameServer,
-       " | the device at http://device.invalid did not answer (timed out) | no answer | logins 0"},
-      {"token with a control byte", login(R"(a\u0001b)"), kOk, "http://DEVICE", Condition::none,
-       " | answered | answered | logins 2"},
-      {"token larger than a header", login(std::string(5000, 't')), kOk, "http://DEVICE", Condition::none,
-       " | answered | answered | logins 2"},
-      {"silent device, eight senders", kSilent, kSilent, "http://DEVICE", Condition::eightSenders,
-       " | the device at http://DEVICE did not answer (timed out) | no answer | logins 2"},
-      {"query in the device URL", kOk, kOk, "http://DEVICE/?x=1", Condition::none,
-       R"(--device "http://DEVICE/?x=1" has a query: give http or https, a host, an optional port and path prefix)"
-       " | logins 0"},
-      {"empty device URL", kOk, kOk, "", Condition::none,
-       R"(--device "" is empty: give http or https, a host, an optional port and path prefix | logins 0)"},
-      {"nobody listening", kOk, kOk, "http://op:secret@127.0.0.1:1", Condition::none,
-       " | the device at http://127.0.0.1:1 did not answer (refused) | no answer | logins 0"},
-  };
   std::string skipped;
-  for (const Case& c : cases) {
+  for (const json& c : caseTable("hostileDevices")) {
     int channel[2];
     ASSERT_EQ(pipe(channel), 0);
     const pid_t child = fork();
@@ -175,18 +130,17 @@ TEST(HostileDeviceTest, HostStaysSmallAndTimelyAndRecovers) {
     }
     close(channel[1]);
     char text[512];  // one write of less than a pipe's atomic size
-    const std::string outcome(text,
-                              static_cast<std::size_t>(std::max<ssize_t>(read(channel[0], text, sizeof text), 0)));
+    const std::string outcome(text, std::max<ssize_t>(read(channel[0], text, sizeof text), 0));
     close(channel[0]);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
     if (outcome == kNoNamespace) {
-      skipped += std::string(c.fault) + ": no network namespace can be made here. ";
-      continue;
+      skipped += c["fault"].get<std::string>() + ": no network namespace can be made here. ";
+    } else {
+      EXPECT_EQ(outcome, c["outcome"]) << c["fault"] << ", wait status " << status;
+      EXPECT_LT(usage.ru_maxrss, kPeakKiB) << c["fault"];
     }
-    EXPECT_EQ(outcome, c.outcome) << c.fault << ", wait status " << status;
-    EXPECT_LT(usage.ru_maxrss, kPeakKiB) << c.fault;
   }
   if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
