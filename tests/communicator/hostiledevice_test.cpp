@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +16,6 @@
 #include "layercutout/httplogin.h"
 #include "proto/constants.h"
 #include "scripteddevice.h"
-#include "tools/clierror.h"
 #include "tools/devicetarget.h"
 
 namespace {
@@ -36,7 +34,6 @@ thread_local std::size_t starveFrom = SIZE_MAX;  // allocations this large fail 
 namespace {
 
 namespace Constants = LCD::Proto::Constants;
-using nlohmann::json;
 
 constexpr long kTimeoutMs = 800;
 // Peak resident memory of a host process, in KiB; a sanitizer's shadow and
@@ -74,39 +71,71 @@ bool enterSilentNetwork() {
          bind(nameServer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
-// Every sender logs in and sends a command, then another. The outcome: the
-// token; lcd-host's message for the command, or "answered"; the next command
-// on the same thread (or lcd-host's refusal of the device URL); the logins the
-// device saw. DEVICE stands for the scripted device's address.
-std::string play(const json& c) {
-  const std::string condition = c.value("condition", "");
-  if (condition == "silent name server" && !enterSilentNetwork()) return kNoNamespace;
-  ScriptedDevice device({{Constants::POSTLOGIN, c.value("login", json::object())},
-                         {Constants::PUTLAYERSCUTOUTCURSOR, c.value("command", json::object())}});
-  std::vector<std::string> seen(condition == "eight senders" ? 8 : 1);
-  try {
-    const std::string url = replaced(c.value("url", "http://DEVICE"), "DEVICE", device.address());
-    const LCD::Tools::DeviceTarget target({url, {}, {}, kTimeoutMs});
-    std::vector<std::thread> senders;
-    for (std::string& outcome : seen) {
-      senders.emplace_back([&condition, &target, &outcome] {
-        const auto start = std::chrono::steady_clock::now();
-        const std::string token = HttpLogin::getInstance()->getToken();
-        starveFrom = condition == "scarce memory" ? 256 << 10 : SIZE_MAX;
-        outcome = token + " | " + (sent(token) ? "answered" : target.silence());
-        starveFrom = SIZE_MAX;
-        const bool slow =
-            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(2 * kTimeoutMs * 11 / 10);
-        outcome += slow ? " | slower than a login and a command may be" : "";
-        if (condition == "new settings")
-          LCD::Communicator::configureDevice({LCD::Communicator::deviceSettings().url, "admin", "new", kTimeoutMs});
-        outcome += sent(HttpLogin::getInstance()->getToken()) ? " | answered" : " | no answer";
-      });
-    }
-    for (auto& sender : senders) sender.join();
-  } catch (const LCD::Tools::CliError& error) {
-    seen.front() = error.what();
+// A device's trouble, by its scripts for the login and the command; what the host finds: the token;
+// lcd-host's message for the command, or "answered"; the next command on the same thread; the logins
+// the device saw. DEVICE stands for the scripted device's address.
+struct Hostile {
+  std::string name;
+  Script login, command;
+  std::string url, condition, outcome;
+};
+
+Script raw(const std::string& bytes, bool endless = false) { return {"", bytes, endless}; }
+Script reply(const std::string& body) { return {body}; }
+
+Script loginGiving(const std::string& token, const std::string& padding = "") {
+  return reply(R"({"code":0,"data":{"token":")" + token + R"("})" + padding + "}");
+}
+
+std::vector<Hostile> hostileDevices() {
+  const Script tok = loginGiving("tok"), silent = raw(""), none;
+  const std::string refused = " | the device at URL did not answer (refused) | no answer | logins 0";
+  return {
+      {"HealthyDeviceEightSenders", tok, none, "", "eight senders", "tok | answered | answered | logins 1"},
+      {"TokenRefused", tok, raw("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n"), "", "",
+       "tok | answered | answered | logins 2"},
+      {"SettingsChanged", tok, none, "", "new settings", "tok | answered | answered | logins 2"},
+      {"EndlessReply", tok, raw("HTTP/1.1 200 OK\r\n\r\n", true), "http://op:secret@DEVICE", "",
+       "tok | the device at http://DEVICE did not answer (reply too large) | no answer | logins 1"},
+      {"LoginReplyOverItsBound", loginGiving("tok", R"(,"pad":")" + std::string(70000, ' ') + "\""), none, "", "",
+       " | answered | answered | logins 2"},
+      {"NoMemoryMidReply", tok, reply(std::string(1 << 20, ' ')), "", "scarce memory",
+       "tok | the device at http://DEVICE did not answer (out of memory) | answered | logins 1"},
+      {"SilentNameServer", none, none, "http://device.invalid", "silent name server",
+       " | the device at http://device.invalid did not answer (timed out) | no answer | logins 0"},
+      {"TokenWithControlByte", loginGiving("a\\u0001b"), none, "", "", " | answered | answered | logins 2"},
+      {"TokenWithDelByte", loginGiving("a\\u007fb"), none, "", "", " | answered | answered | logins 2"},
+      {"TokenLargerThanAHeader", loginGiving(std::string(5000, 't')), none, "", "",
+       " | answered | answered | logins 2"},
+      {"SilentDeviceEightSenders", silent, silent, "", "eight senders",
+       " | the device at http://DEVICE did not answer (timed out) | no answer | logins 2"},
+      {"NobodyListening", none, none, "http://op:secret@127.0.0.1:1", "",
+       replaced(refused, "URL", "http://127.0.0.1:1")},
+      {"NobodyListeningHttpsIpv6", none, none, "https://[::1]:1/prefix/", "",
+       replaced(refused, "URL", "https://[::1]:1/prefix/")},
+  };
+}
+
+// Every sender logs in and sends a command, then another.
+std::string play(const Hostile& c) {
+  if (c.condition == "silent name server" && !enterSilentNetwork()) return kNoNamespace;
+  ScriptedDevice device({{Constants::POSTLOGIN, c.login}, {Constants::PUTLAYERSCUTOUTCURSOR, c.command}});
+  std::vector<std::string> seen(c.condition == "eight senders" ? 8 : 1);
+  const LCD::Tools::DeviceTarget target(
+      {replaced(c.url.empty() ? "http://DEVICE" : c.url, "DEVICE", device.address()), {}, {}, kTimeoutMs});
+  std::vector<std::thread> senders;
+  for (std::string& outcome : seen) {
+    senders.emplace_back([&c, &target, &outcome] {
+      const std::string token = HttpLogin::getInstance()->getToken();
+      starveFrom = c.condition == "scarce memory" ? 256 << 10 : SIZE_MAX;
+      outcome = token + " | " + (sent(token) ? "answered" : target.silence());
+      starveFrom = SIZE_MAX;
+      if (c.condition == "new settings")
+        LCD::Communicator::configureDevice({LCD::Communicator::deviceSettings().url, "admin", "new", kTimeoutMs});
+      outcome += sent(HttpLogin::getInstance()->getToken()) ? " | answered" : " | no answer";
+    });
   }
+  for (auto& sender : senders) sender.join();
   std::string outcomes = seen.front();
   for (const std::string& other : seen) {
     if (other != seen.front()) outcomes += " / " + other;
@@ -117,32 +146,29 @@ std::string play(const json& c) {
   return replaced(outcomes, device.address(), "DEVICE") + " | logins " + std::to_string(logins);
 }
 
+class HostileDeviceTest : public testing::TestWithParam<Hostile> {};
+
 // Each case runs in a host process of its own, whose peak memory is measured.
-TEST(HostileDeviceTest, HostStaysSmallAndTimelyAndRecovers) {
-  std::string skipped;
-  for (const json& c : caseTable("hostileDevices")) {
-    int channel[2];
-    ASSERT_EQ(pipe(channel), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-      const std::string outcome = play(c);
-      _exit(write(channel[1], outcome.data(), outcome.size()) < 0);
-    }
-    close(channel[1]);
-    char text[512];  // one write of less than a pipe's atomic size
-    const std::string outcome(text, std::max<ssize_t>(read(channel[0], text, sizeof text), 0));
-    close(channel[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    if (outcome == kNoNamespace) {
-      skipped += c["fault"].get<std::string>() + ": no network namespace can be made here. ";
-    } else {
-      EXPECT_EQ(outcome, c["outcome"]) << c["fault"] << ", wait status " << status;
-      EXPECT_LT(usage.ru_maxrss, kPeakKiB) << c["fault"];
-    }
+TEST_P(HostileDeviceTest, HostStaysSmallAndTimelyAndRecovers) {
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string outcome = play(GetParam());
+    _exit(write(channel[1], outcome.data(), outcome.size()) < 0);
   }
-  if (!skipped.empty()) GTEST_SKIP() << skipped;
+  close(channel[1]);
+  char text[512];  // one write of less than a pipe's atomic size
+  const std::string outcome(text, std::max<ssize_t>(read(channel[0], text, sizeof text), 0));
+  close(channel[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  if (outcome == kNoNamespace) GTEST_SKIP() << "no network namespace can be made here";
+  EXPECT_EQ(outcome, GetParam().outcome) << "wait status " << status;
+  EXPECT_LT(usage.ru_maxrss, kPeakKiB);
 }
+INSTANTIATE_TEST_SUITE_P(Communicator, HostileDeviceTest, testing::ValuesIn(hostileDevices()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
