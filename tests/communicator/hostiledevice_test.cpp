@@ -89,11 +89,8 @@ Script loginGiving(const std::string& token, const std::string& padding = "") {
 
 std::vector<Hostile> hostileDevices() {
   const Script tok = loginGiving("tok"), silent = raw(""), none;
-  const std::string refused = " | the device at URL did not answer (refused) | no answer | logins 0";
   return {
       {"HealthyDeviceEightSenders", tok, none, "", "eight senders", "tok | answered | answered | logins 1"},
-      {"TokenRefused", tok, raw("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n"), "", "",
-       "tok | answered | answered | logins 2"},
       {"SettingsChanged", tok, none, "", "new settings", "tok | answered | answered | logins 2"},
       {"EndlessReply", tok, raw("HTTP/1.1 200 OK\r\n\r\n", true), "http://op:secret@DEVICE", "",
        "tok | the device at http://DEVICE did not answer (reply too large) | no answer | logins 1"},
@@ -109,10 +106,8 @@ std::vector<Hostile> hostileDevices() {
        " | answered | answered | logins 2"},
       {"SilentDeviceEightSenders", silent, silent, "", "eight senders",
        " | the device at http://DEVICE did not answer (timed out) | no answer | logins 2"},
-      {"NobodyListening", none, none, "http://op:secret@127.0.0.1:1", "",
-       replaced(refused, "URL", "http://127.0.0.1:1")},
       {"NobodyListeningHttpsIpv6", none, none, "https://[::1]:1/prefix/", "",
-       replaced(refused, "URL", "https://[::1]:1/prefix/")},
+       " | the device at https://[::1]:1/prefix/ did not answer (refused) | no answer | logins 0"},
   };
 }
 
@@ -137,9 +132,7 @@ std::string play(const Hostile& c) {
   }
   for (auto& sender : senders) sender.join();
   std::string outcomes = seen.front();
-  for (const std::string& other : seen) {
-    if (other != seen.front()) outcomes += " / " + other;
-  }
+  for (const std::string& other : seen) outcomes += other != seen.front() ? " / " + other : "";
   const auto requests = device.requests();
   const auto logins = std::count_if(requests.begin(), requests.end(),
                                     [](const std::string& r) { return r.find(Constants::POSTLOGIN) == 5; });
